@@ -40,7 +40,7 @@ private Q_SLOTS:
         const ReplyOutcome outcome = change(verb, u"/api/order"_s);
         QVERIFY(!outcome.ok);
         QCOMPARE(outcome.status, 0);
-        QCOMPARE(outcome.error, u"Connection closed"_s);
+        QCOMPARE(outcome.error, u"Connection closed (%1)"_s.arg(m_server->url()));
         // A second copy would come on a new connection; this read shows that none is on its way.
         QVERIFY(readError(u"/later"_s).contains(u"stub has no"_s));
         QCOMPARE(m_server->count(verb, "/api/order"), 1);
@@ -57,7 +57,7 @@ private Q_SLOTS:
         QCOMPARE(readError(u"/warm"_s), u"(a document)"_s);
         m_server->on(verb, "/api/order", StubAnswer::closed());
         const ReplyOutcome outcome = change(verb, u"/api/order"_s);
-        QCOMPARE(outcome.error, u"Connection closed"_s);
+        QCOMPARE(outcome.error, u"Connection closed (%1)"_s.arg(m_server->url()));
         QCOMPARE(readError(u"/warm"_s), u"(a document)"_s);
         QCOMPARE(m_server->count(verb, "/api/order"), 1);
     }
@@ -68,7 +68,7 @@ private Q_SLOTS:
         QSignalSpy failed(&*m_api, &ApiClient::loginFailed);
         m_api->login(u"a@b.c"_s, u"pw"_s);
         QTRY_COMPARE(failed.size(), 1);
-        QCOMPARE(failed.at(0).at(0).toString(), u"Connection closed"_s);
+        QCOMPARE(failed.at(0).at(0).toString(), u"Connection closed (%1)"_s.arg(m_server->url()));
         QCOMPARE(m_server->count("POST", "/api/auth/login"), 1);
     }
 
@@ -199,9 +199,27 @@ private Q_SLOTS:
 
     void a_refused_connection_is_an_error_with_a_text()
     {
+        const QString server = m_server->url();
         m_server->shutDown();
-        QCOMPARE(readError(u"/x"_s), u"Connection refused"_s);
-        QCOMPARE(change("POST", u"/x"_s).error, u"Connection refused"_s);
+        QCOMPARE(readError(u"/x"_s), u"Connection refused (%1)"_s.arg(server));
+        QCOMPARE(change("POST", u"/x"_s).error, u"Connection refused (%1)"_s.arg(server));
+    }
+
+    void a_connection_error_names_the_server_without_what_is_private()
+    {
+        const QString port = QString::number(QUrl(m_server->url()).port());
+        m_server->shutDown();
+        TerminalSettings::instance().setServerUrl(u"http://me:secret@127.0.0.1:%1/sub?q=1"_s.arg(port));
+        QCOMPARE(readError(u"/x?accountId=a1"_s), u"Connection refused (http://127.0.0.1:%1)"_s.arg(port));
+        TerminalSettings::instance().setServerUrl(u"http://no-such-host.invalid:%1"_s.arg(port));
+        QCOMPARE(readError(u"/x"_s),
+            u"Host no-such-host.invalid not found (http://no-such-host.invalid:%1)"_s.arg(port));
+    }
+
+    void an_answer_of_the_server_is_passed_on_without_its_address()
+    {
+        m_server->on("GET", "/x", StubAnswer::json(R"({"message":"No such account"})", 404));
+        QCOMPARE(readError(u"/x"_s), u"No such account"_s);
     }
 
     void a_reset_in_mid_request_is_an_error_with_a_text()
